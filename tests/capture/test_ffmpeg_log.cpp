@@ -1,0 +1,104 @@
+#include "capture/FfmpegLog.h"
+#include "capture/NetworkUrl.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavutil/log.h>
+}
+
+#include <QFile>
+#include <QTemporaryFile>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <unistd.h>
+
+namespace {
+
+// What the process writes to its standard error while the object lives.
+class StandardErrorCapture {
+public:
+    StandardErrorCapture()
+    {
+        file_.open();
+        std::fflush(stderr);
+        saved_ = ::dup(STDERR_FILENO);
+        ::dup2(file_.handle(), STDERR_FILENO);
+    }
+    ~StandardErrorCapture() { restore(); }
+    QString text()
+    {
+        restore();
+        QFile written(file_.fileName());
+        written.open(QIODevice::ReadOnly);
+        return QString::fromUtf8(written.readAll());
+    }
+
+private:
+    void restore()
+    {
+        if (saved_ < 0)
+            return;
+        std::fflush(stderr);
+        ::dup2(saved_, STDERR_FILENO);
+        ::close(saved_);
+        saved_ = -1;
+    }
+    QTemporaryFile file_;
+    int saved_ = -1;
+};
+
+TEST(NetworkUrl, NetworkCamerasAreToldFromOtherSourcesAndTheirCredentialsMasked)
+{
+    for (const char* source : {"rtsp://cam/live", "RTSP://cam/live", "http://cam:8080/video.mjpg", "https://cam/x"})
+        EXPECT_TRUE(isNetworkCameraUrl(QString::fromLatin1(source))) << source;
+    for (const char* source : {"demo", "/dev/video0", "clip.avi", "file:///tmp/clip.avi", "rtsp.avi"})
+        EXPECT_FALSE(isNetworkCameraUrl(QString::fromLatin1(source))) << source;
+
+    const struct {
+        const char* text;
+        const char* masked;
+    } rows[] = {
+        {"rtsp://admin:s3cret@10.0.0.9:554/live", "rtsp://***@10.0.0.9:554/live"},
+        {"http://viewer@cam/video.mjpg", "http://***@cam/video.mjpg"},
+        {"http://admin:p@ss@cam/v?next=a@b", "http://***@cam/v?next=a@b"},
+        {"opening rtsp://a:b@x/1 and http://c:d@y/2 failed", "opening rtsp://***@x/1 and http://***@y/2 failed"},
+        {"rtsp://cam/live", "rtsp://cam/live"},
+        {"mail me at someone@example.org", "mail me at someone@example.org"},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(maskUrlCredentials(QString::fromLatin1(row.text)), QString::fromLatin1(row.masked));
+}
+
+// FFmpeg repeats a complaint for every frame; the log keeps one line a minute of
+// each, names the part that complained instead of its address, and drops what
+// is not a warning or an error.
+TEST(FfmpegLog, WarningsAndErrorsOnceAMinuteEachWithoutCredentials)
+{
+    installFfmpegLog();
+    AVCodecContext* first = avcodec_alloc_context3(avcodec_find_decoder(AV_CODEC_ID_MJPEG));
+    AVCodecContext* second = avcodec_alloc_context3(avcodec_find_decoder(AV_CODEC_ID_MJPEG));
+    StandardErrorCapture capture;
+    for (int frame = 0; frame < 30; ++frame) {
+        av_log(first, AV_LOG_WARNING, "unable to decode APP fields: %s\n", "Invalid data");
+        av_log(second, AV_LOG_WARNING, "unable to decode APP fields: %s\n", "Invalid data");
+    }
+    av_log(nullptr, AV_LOG_ERROR, "Cannot open rtsp://admin:s3cret@10.0.0.9/live\n");
+    av_log(nullptr, AV_LOG_INFO, "Stream #0: Video: mjpeg\n");
+    av_log(first, AV_LOG_VERBOSE, "chatter\n");
+    const QString written = capture.text();
+    avcodec_free_context(&first);
+    avcodec_free_context(&second);
+
+    EXPECT_EQ(written.count(QStringLiteral("houndly: ffmpeg mjpeg: unable to decode APP fields: Invalid data\n")), 1)
+        << written.toStdString();
+    EXPECT_TRUE(written.contains(QStringLiteral("houndly: ffmpeg: Cannot open rtsp://***@10.0.0.9/live\n")));
+    EXPECT_FALSE(written.contains(QStringLiteral("s3cret")));
+    EXPECT_FALSE(written.contains(QStringLiteral("admin")));
+    EXPECT_FALSE(written.contains(QStringLiteral("Stream #0")));
+    EXPECT_FALSE(written.contains(QStringLiteral("chatter")));
+    EXPECT_FALSE(written.contains(QStringLiteral("0x"))) << "no addresses";
+}
+
+}  // namespace
