@@ -1,0 +1,152 @@
+#include "capture/CaptureWindow.h"
+#include "capture/DriverRegistry.h"
+#include "capture/NetworkCameraDriver.h"
+#include "tests/support/LoopbackServers.h"
+
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <thread>
+
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+int freePort()
+{
+    const int probe = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ::bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    ::getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length);
+    ::close(probe);
+    return ntohs(address.sin_port);
+}
+
+// ffmpeg serving a live 320 x 240 MJPEG stream over HTTP to one viewer, in real time.
+class HttpCamera {
+public:
+    HttpCamera(int port, int framesPerSecond, int seconds)
+    {
+        process_.start("ffmpeg", {"-loglevel", "error", "-re", "-f", "lavfi", "-i",
+                                  QStringLiteral("testsrc=size=320x240:rate=%1").arg(framesPerSecond), "-t",
+                                  QString::number(seconds), "-c:v", "mjpeg", "-f", "mpjpeg", "-listen", "1",
+                                  QStringLiteral("http://127.0.0.1:%1/feed.mjpg").arg(port)});
+        process_.waitForStarted();
+    }
+    ~HttpCamera()
+    {
+        process_.kill();
+        process_.waitForFinished();
+    }
+    void stop()
+    {
+        process_.kill();
+        process_.waitForFinished();
+    }
+
+private:
+    QProcess process_;
+};
+
+bool waitUntil(const std::function<bool()>& done, std::chrono::seconds bound)
+{
+    const auto deadline = Clock::now() + bound;
+    while (!done() && Clock::now() < deadline)
+        std::this_thread::sleep_for(5ms);
+    return done();
+}
+
+class NetworkCameraTest : public ::testing::Test {
+protected:
+    void TearDown() override { setPreferredCamera({}); }
+    // Connects the window to `url` as driver 0; a camera still starting is kept and retried.
+    void connectTo(const QString& url)
+    {
+        setPreferredCamera(url);
+        ASSERT_TRUE(capDriverConnect(&window, 0));
+    }
+    CaptureWindow window;
+};
+
+// 150 frames sent in 3 s arrive in about 3 s: not re-timed to a file's pace
+// (25 a second would take 6 s) and never behind the camera.
+TEST_F(NetworkCameraTest, HttpStreamIsReadAtTheCamerasOwnPace)
+{
+    const int port = freePort();
+    HttpCamera camera(port, 50, 3);
+    connectTo(QStringLiteral("http://viewer:s3cret@127.0.0.1:%1/feed.mjpg").arg(port));
+    QString name;
+    QString version;
+    ASSERT_TRUE(capGetDriverDescriptionA(0, name, version));
+    EXPECT_EQ(name, QStringLiteral("http://***@127.0.0.1:%1/feed.mjpg").arg(port));
+
+    uint64_t first = 0;
+    ASSERT_TRUE(window.waitForFrameAfter(0, 10s, &first));
+    const Clock::time_point start = Clock::now();
+    uint64_t last = first;
+    // The stream ends after its 3 s: the camera is then lost.
+    while (window.waitForFrameAfter(last, 2s, &last)) {
+    }
+    const auto elapsed = Clock::now() - start - 2s;
+    EXPECT_LT(elapsed, 4500ms);
+    EXPECT_GE(last - first, 100u) << "frames arrive as they are sent";
+    EXPECT_TRUE(window.latestFrame().isNull()) << "lost at the end of the stream";
+}
+
+TEST_F(NetworkCameraTest, DroppedStreamIsReopenedAndAbsentCameraKeptAtStart)
+{
+    const int port = freePort();
+    const QString url = QStringLiteral("http://127.0.0.1:%1/feed.mjpg").arg(port);
+    // Nothing answers yet: with no camera connected, it is kept and retried.
+    setPreferredCamera(url);
+    ASSERT_TRUE(capDriverConnect(&window, 0));
+    EXPECT_TRUE(window.latestFrame().isNull());
+    {
+        HttpCamera camera(port, 10, 60);
+        uint64_t number = 0;
+        ASSERT_TRUE(window.waitForFrameAfter(0, 20s, &number));
+        EXPECT_EQ(window.latestFrame().size(), QSize(320, 240));
+        camera.stop();
+        ASSERT_TRUE(waitUntil([&] { return window.latestFrame().isNull(); }, 10s)) << "the drop is noticed";
+    }
+    HttpCamera again(port, 10, 60);
+    uint64_t number = 0;
+    window.latestFrame(&number);
+    EXPECT_TRUE(window.waitForFrameAfter(number, 20s)) << "reopened";
+
+    // Once a camera is in use, a camera that does not answer is not switched to.
+    setPreferredCamera(QStringLiteral("http://127.0.0.1:%1/none").arg(freePort()));
+    EXPECT_FALSE(capDriverConnect(&window, 0));
+    EXPECT_TRUE(window.waitForFrameAfter(0, 5s));
+}
+
+class RtspCameraTest : public NetworkCameraTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(RtspCameraTest, FramesComeLiveAndDecode)
+{
+    ServerProcess server("rtsp_server.py", {"--codec", GetParam(), "--rate", "25", "--lifetime", "30"});
+    ASSERT_GT(server.port(), 0);
+    connectTo(QStringLiteral("rtsp://127.0.0.1:%1/live").arg(server.port()));
+    uint64_t first = 0;
+    ASSERT_TRUE(window.waitForFrameAfter(0, 20s, &first));
+    std::this_thread::sleep_for(1s);
+    uint64_t later = 0;
+    ASSERT_TRUE(window.waitForFrameAfter(first, 5s, &later));
+    EXPECT_GE(later - first, 10u) << "about 25 frames a second";
+    const QImage picture = window.latestFrame();
+    EXPECT_EQ(picture.size(), QSize(320, 240));
+    EXPECT_EQ(picture.format(), QImage::Format_RGB32);
+}
+
+INSTANTIATE_TEST_SUITE_P(Codecs, RtspCameraTest, ::testing::Values("h264"));
+
+}  // namespace
