@@ -5,12 +5,20 @@
 #include "capture/VideoCompressionDialog.h"
 #include "capture/VideoFormatDialog.h"
 #include "capture/VideoSourceDialog.h"
+#include "capture/NetworkUrl.h"
 #include "capture/frmSelect.h"
+#include "settings/Settings.h"
+#include "tests/support/HttpCamera.h"
+#include "tests/support/LoopbackServers.h"
+#include "tests/support/TempAppFolder.h"
 #include "tests/support/TestApplication.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QFocusEvent>
+#include <QMessageBox>
 #include <QSpinBox>
+#include <QTimer>
 
 #include <atomic>
 
@@ -29,16 +37,34 @@ protected:
         setDriverEnumerator([] {
             std::vector<DriverEntry> drivers;
             for (const char* name : {"first", "second", "third"})
-                drivers.push_back({name, [] { return std::make_unique<DemoDriver>(); }});
+                drivers.push_back({name, [] { return std::make_unique<DemoDriver>(); }, QStringLiteral("/dev/%1").arg(name)});
             return drivers;
         });
         hCapWnd = &window;
+        Settings = SettingsRecord{};
     }
     void TearDown() override
     {
         hCapWnd = nullptr;
         setDriverEnumerator({});
+        setPreferredCamera({});
+        Settings = SettingsRecord{};
     }
+
+    // Clicks OK and returns the text of the message box it shows ("" for none).
+    static QString clickOk(frmSelect& dialog)
+    {
+        QString message;
+        QTimer::singleShot(0, [&message] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                message = box->windowTitle() + u'|' + box->text();
+                box->close();
+            }
+        });
+        dialog.cmdSelect->click();
+        return message;
+    }
+    QByteArray storedFile() const { return readFileBytes(home.filePath(QStringLiteral("houndly.ini"))); }
 
     void pressOk(QDialog& dialog)
     {
@@ -46,6 +72,7 @@ protected:
         EXPECT_EQ(dialog.result(), QDialog::Accepted);
     }
 
+    TempAppFolder home;
     CaptureWindow window;
 };
 
@@ -61,15 +88,93 @@ TEST_F(CaptureUiTest, DriverSelectionPreselectsTheDriverInUseAndConnectsTheChose
     cancelled.cmboSource->setCurrentIndex(2);
     cancelled.cmdCancel->click();
     EXPECT_EQ(window.driverIndex(), 1);
+    EXPECT_TRUE(storedFile().isEmpty()) << "nothing chosen, nothing stored";
 
     int resized = 0;
     frmSelect dialog(nullptr, [&] { ++resized; });
-    ASSERT_EQ(dialog.cmboSource->count(), 3);
+    ASSERT_EQ(dialog.cmboSource->count(), 4) << "the drivers, then the network camera";
     EXPECT_EQ(dialog.cmboSource->currentIndex(), 1);
     dialog.cmboSource->setCurrentIndex(2);
     dialog.cmdSelect->click();
     EXPECT_EQ(window.driverIndex(), 2);
     EXPECT_EQ(resized, 1);
+    EXPECT_EQ(Settings.EXT.CAMERA, QStringLiteral("/dev/third"));
+    EXPECT_TRUE(storedFile().contains("\nCAMERA=/dev/third\n")) << "saved at once";
+}
+
+TEST_F(CaptureUiTest, CameraUrlsTakenAreNetworkUrlsWithAHost)
+{
+    const std::pair<const char*, bool> cases[] = {
+        {"rtsp://cam.local/live", true},       {"RTSP://user:p@ss@10.0.0.7:554/s1", true},
+        {"http://127.0.0.1:8080/feed.mjpg", true}, {"https://[::1]/video", true},
+        {"rtsp://cam", true},                  {"", false},
+        {"rtsp://", false},                    {"rtsp://user:pw@/live", false},
+        {"ftp://cam/live", false},             {"cam.local/live", false},
+        {"rtsp://cam /live", false},           {"http://cam:0/", false},
+        {"http://cam:65536/", false},          {"http://cam:port/", false},
+        {"rtsp://cam/live\n", false},
+    };
+    for (const auto& [url, taken] : cases)
+        EXPECT_EQ(isAcceptedCameraUrl(QString::fromUtf8(url)), taken) << url;
+}
+
+// The network camera is the list's last entry; its URL field hides the
+// password unless it is being edited.
+TEST_F(CaptureUiTest, NetworkCameraIsChosenByUrlWithItsPasswordHidden)
+{
+    const auto focus = [](QWidget* field, QEvent::Type type, Qt::FocusReason reason) {
+        QFocusEvent event(type, reason);
+        QApplication::sendEvent(field, &event);
+    };
+    ASSERT_TRUE(capDriverConnect(&window, 0));
+    frmSelect dialog;
+    ASSERT_EQ(dialog.networkEntry(), 3);
+    EXPECT_EQ(dialog.cmboSource->itemText(3), QStringLiteral("ﾈｯﾄﾜｰｸｶﾒﾗ"));
+    EXPECT_FALSE(dialog.txtUrl->isEnabled());
+    dialog.cmboSource->setCurrentIndex(dialog.networkEntry());
+    EXPECT_TRUE(dialog.txtUrl->isEnabled());
+
+    UrlField& field = *dialog.txtUrl;
+    field.setUrl(QStringLiteral("rtsp://viewer:s3cret@127.0.0.1:554/live"));
+    EXPECT_EQ(field.text(), QStringLiteral("rtsp://viewer:***@127.0.0.1:554/live"));
+    focus(&field, QEvent::FocusIn, Qt::MouseFocusReason);
+    EXPECT_EQ(field.text(), QStringLiteral("rtsp://viewer:s3cret@127.0.0.1:554/live"));
+    field.setText(QStringLiteral("rtsp://viewer:n3w@127.0.0.1:554/live"));
+    focus(&field, QEvent::FocusOut, Qt::PopupFocusReason);
+    EXPECT_EQ(field.text(), QStringLiteral("rtsp://viewer:n3w@127.0.0.1:554/live")) << "its own menu is still editing";
+    focus(&field, QEvent::FocusOut, Qt::TabFocusReason);
+    EXPECT_EQ(field.text(), QStringLiteral("rtsp://viewer:***@127.0.0.1:554/live"));
+    EXPECT_EQ(field.url(), QStringLiteral("rtsp://viewer:n3w@127.0.0.1:554/live"));
+
+    // Refused, or not answering: the dialog stays, the camera in use and the stored one too.
+    const int port = closedLoopbackPort();
+    const std::pair<QString, QString> failures[] = {
+        {QStringLiteral("ftp://viewer:s3cret@127.0.0.1/live"), QStringLiteral("ﾄﾞﾗｲﾊﾞｰ選択|URLが正しくありません。")},
+        {QStringLiteral("http://viewer:s3cret@127.0.0.1:%1/feed.mjpg").arg(port),
+         QStringLiteral("ﾄﾞﾗｲﾊﾞｰ選択|ﾈｯﾄﾜｰｸｶﾒﾗに接続できません。\nhttp://***@127.0.0.1:%1/feed.mjpg").arg(port)},
+    };
+    for (const auto& [url, message] : failures) {
+        field.setUrl(url);
+        EXPECT_TRUE(clickOk(dialog).startsWith(message)) << url.toStdString();
+        EXPECT_EQ(dialog.result(), 0) << "still open";
+        EXPECT_EQ(window.driverName(), QStringLiteral("first"));
+        EXPECT_EQ(preferredCamera(), QString()) << "the list is as it was";
+        EXPECT_TRUE(Settings.EXT.CAMERA.isEmpty());
+    }
+
+    HttpCamera camera(port, 10, 60);
+    const QString url = QStringLiteral("http://viewer:s3cret@127.0.0.1:%1/feed.mjpg").arg(port);
+    field.setUrl(url);
+    EXPECT_EQ(clickOk(dialog), QString());
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(window.driverName(), QStringLiteral("http://***@127.0.0.1:%1/feed.mjpg").arg(port));
+    EXPECT_TRUE(window.waitForFrameAfter(0, 20s));
+    EXPECT_EQ(Settings.EXT.CAMERA, url);
+    EXPECT_TRUE(storedFile().contains("\nCAMERA=http://viewer:r2bqds@127.0.0.1:")) << storedFile().constData();
+
+    frmSelect again;
+    EXPECT_EQ(again.cmboSource->currentIndex(), 0) << "the network camera is driver 0 now";
+    EXPECT_EQ(again.txtUrl->url(), url);
 }
 
 TEST_F(CaptureUiTest, FormatSourceAndCompressionDialogsChangeTheWindow)

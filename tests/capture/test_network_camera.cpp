@@ -1,15 +1,10 @@
 #include "capture/CaptureWindow.h"
 #include "capture/DriverRegistry.h"
 #include "capture/NetworkCameraDriver.h"
+#include "tests/support/HttpCamera.h"
 #include "tests/support/LoopbackServers.h"
 
-#include <QProcess>
-
 #include <gtest/gtest.h>
-
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <thread>
 
@@ -17,45 +12,6 @@ namespace {
 
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
-
-int freePort()
-{
-    const int probe = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    ::bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    ::getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length);
-    ::close(probe);
-    return ntohs(address.sin_port);
-}
-
-// ffmpeg serving a live 320 x 240 MJPEG stream over HTTP to one viewer, in real time.
-class HttpCamera {
-public:
-    HttpCamera(int port, int framesPerSecond, int seconds)
-    {
-        process_.start("ffmpeg", {"-loglevel", "error", "-re", "-f", "lavfi", "-i",
-                                  QStringLiteral("testsrc=size=320x240:rate=%1").arg(framesPerSecond), "-t",
-                                  QString::number(seconds), "-c:v", "mjpeg", "-f", "mpjpeg", "-listen", "1",
-                                  QStringLiteral("http://127.0.0.1:%1/feed.mjpg").arg(port)});
-        process_.waitForStarted();
-    }
-    ~HttpCamera()
-    {
-        process_.kill();
-        process_.waitForFinished();
-    }
-    void stop()
-    {
-        process_.kill();
-        process_.waitForFinished();
-    }
-
-private:
-    QProcess process_;
-};
 
 bool waitUntil(const std::function<bool()>& done, std::chrono::seconds bound)
 {
@@ -81,7 +37,7 @@ protected:
 // (25 a second would take 6 s) and never behind the camera.
 TEST_F(NetworkCameraTest, HttpStreamIsReadAtTheCamerasOwnPace)
 {
-    const int port = freePort();
+    const int port = closedLoopbackPort();
     HttpCamera camera(port, 50, 3);
     connectTo(QStringLiteral("http://viewer:s3cret@127.0.0.1:%1/feed.mjpg").arg(port));
     QString name;
@@ -104,7 +60,7 @@ TEST_F(NetworkCameraTest, HttpStreamIsReadAtTheCamerasOwnPace)
 
 TEST_F(NetworkCameraTest, DroppedStreamIsReopenedAndAbsentCameraKeptAtStart)
 {
-    const int port = freePort();
+    const int port = closedLoopbackPort();
     const QString url = QStringLiteral("http://127.0.0.1:%1/feed.mjpg").arg(port);
     // Nothing answers yet: with no camera connected, it is kept and retried.
     setPreferredCamera(url);
@@ -124,7 +80,7 @@ TEST_F(NetworkCameraTest, DroppedStreamIsReopenedAndAbsentCameraKeptAtStart)
     EXPECT_TRUE(window.waitForFrameAfter(number, 20s)) << "reopened";
 
     // Once a camera is in use, a camera that does not answer is not switched to.
-    setPreferredCamera(QStringLiteral("http://127.0.0.1:%1/none").arg(freePort()));
+    setPreferredCamera(QStringLiteral("http://127.0.0.1:%1/none").arg(closedLoopbackPort()));
     EXPECT_FALSE(capDriverConnect(&window, 0));
     EXPECT_TRUE(window.waitForFrameAfter(0, 5s));
 }

@@ -52,6 +52,38 @@ TEST_F(StoredFormsTest, PasswordsHaveTheOriginalsStoredForm)
     }
 }
 
+// A network camera's password is shifted like the mail passwords, escaped
+// where its shifted form would split the URL elsewhere; the rest as typed.
+TEST_F(StoredFormsTest, CameraPasswordIsStoredShiftedAndEverythingElseAsTyped)
+{
+    const struct {
+        QString camera;
+        QByteArray stored;
+    } cases[] = {
+        {"rtsp://admin:secret@cam:554/live", "rtsp://admin:rdbqds@cam:554/live"},
+        // "A0$&b" shifts to "@/#%a": every character of it would split or escape.
+        {"http://me@home.org:A0$&b@10.0.0.7/v?x=1", "http://me@home.org:%40%2F%23%25a@10.0.0.7/v?x=1"},
+        {"rtsp://u:p:q@h", "rtsp://u:o9p@h"},
+        {"rtsp://u:%41@h/", "rtsp://u:$30@h/"},
+        {"rtsp://u:パス@h/", "rtsp://u:バジ@h/"},
+        {"rtsp://cam.local/live", "rtsp://cam.local/live"},
+        {"rtsp://admin@cam/live", "rtsp://admin@cam/live"},
+        {"rtsp://admin:@cam/live", "rtsp://admin:@cam/live"},
+        {"/home/me/a:b@c.mp4", "/home/me/a:b@c.mp4"},
+        {"demo", "demo"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.camera.toStdString());
+        writeIni("");
+        Settings.EXT.CAMERA = c.camera;
+        ASSERT_TRUE(sSaveSettings());
+        EXPECT_TRUE(readIni().contains("[EXT]\nCAMERA=" + c.stored + "\nPRETIME=")) << readIni().constData();
+        Settings = SettingsRecord{};
+        ASSERT_TRUE(sLoadSettings());
+        EXPECT_EQ(Settings.EXT.CAMERA, c.camera);
+    }
+}
+
 TEST_F(StoredFormsTest, MultiLineValuesSurviveAndSingleLineOnesAreStoredAsTheyAre)
 {
     const QString body = "Someone is here.\r\nLine two\n\n\tindented \\n not a break\rlast ";
@@ -96,18 +128,20 @@ TEST_F(StoredFormsTest, AKeyThatCannotBeWrittenFailsTheSaveButNotTheKeysAfterIt)
         QString unwritable;  // no code page 932 form in a Shift-JIS file; one below a surrogate when shifted
         QByteArray kept;
     } cases[] = {
-        {toShiftJis(QStringLiteral("; 設定\r\n[MAIL]\r\nPASS=old\r\nSMTPPASS=old\r\n")),
+        {toShiftJis(QStringLiteral("; 設定\r\n[MAIL]\r\nPASS=old\r\nSMTPPASS=old\r\n[EXT]\r\nCAMERA=old\r\n")),
          QString::fromUtf8("\xF0\x9F\x90\x95"), "PASS=old\r\n"},
-        {"[MAIL]\nPASS=old\nSMTPPASS=old\n", QString(QChar(0xE000)), "PASS=old\n"},
+        {"[MAIL]\nPASS=old\nSMTPPASS=old\n[EXT]\nCAMERA=old\n", QString(QChar(0xE000)), "PASS=old\n"},
     };
     for (const auto& c : cases) {
         writeIni(c.before);
         Settings.MAIL.PASS = Settings.MAIL.SMTPPASS = Settings.TRG[0].BODY = c.unwritable;
+        Settings.EXT.CAMERA = "rtsp://u:" + c.unwritable + "@h/";
         Settings.FTP.USER = "after";
         EXPECT_FALSE(sSaveSettings());
         const QByteArray after = readIni();
         EXPECT_TRUE(after.contains("\n" + c.kept) && after.contains("\nSMTP" + c.kept)) << after.constData();
         EXPECT_TRUE(after.mid(after.indexOf("[FTP]")).contains("\nUSER=after")) << after.constData();
+        EXPECT_TRUE(after.contains("\nCAMERA=old")) << after.constData();
     }
 }
 
