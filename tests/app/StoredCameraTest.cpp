@@ -1,5 +1,5 @@
 // The camera picked in the driver selection is the one the next start opens,
-// whether it answers then or not.
+// whether it answers then or not; a camera lost and back is told once each.
 #include "tests/app/AppTestSupport.h"
 
 #include "capture/DemoDriver.h"
@@ -15,12 +15,22 @@ namespace {
 
 using namespace std::chrono_literals;
 
+std::atomic<bool> unplugged{false};
+
+// The demo camera on a cable the test can pull: reads and reopening fail meanwhile.
+class UnpluggableCamera : public DemoDriver {
+public:
+    QString name() const override { return QStringLiteral("rtsp://guard:hunter2@10.0.0.7/stream"); }
+    bool open() override { return !unplugged && DemoDriver::open(); }
+    std::optional<DriverFrame> readFrame() override { return unplugged ? std::nullopt : DemoDriver::readFrame(); }
+};
+
 class StoredCameraTest : public MainWindowFixture {
 protected:
     void SetUp() override
     {
         MainWindowFixture::SetUp();
-        listener = addWatchListener([this](const WatchEvent& event) { told.push_back(event.kind); });
+        listener = addWatchListener([this](const WatchEvent& event) { told.push_back(event); });
     }
     void TearDown() override
     {
@@ -43,17 +53,25 @@ protected:
         Settings.EXT.CAMERA = camera;
         ASSERT_TRUE(sSaveSettings());
     }
-    // Waits for the reader to see the camera lost or back, then lets the detector tell it.
+    // Waits for the reader to see the camera lost or back; the two ticks after tell it at most once.
     void tickWhenReaderSees(bool lost, std::chrono::seconds bound)
     {
         for (auto waited = 0ms; hCapWnd->sourceLost() != lost && waited < bound; waited += 20ms)
             std::this_thread::sleep_for(20ms);
         ASSERT_EQ(hCapWnd->sourceLost(), lost);
         window->camera->Timer1_Timer();
+        window->camera->Timer1_Timer();
+    }
+    std::vector<WatchEvent::Kind> toldKinds() const
+    {
+        std::vector<WatchEvent::Kind> kinds;
+        for (const WatchEvent& event : told)
+            kinds.push_back(event.kind);
+        return kinds;
     }
 
     int listener = 0;
-    std::vector<WatchEvent::Kind> told;
+    std::vector<WatchEvent> told;
 };
 
 TEST_F(StoredCameraTest, CameraPickedInTheDialogIsOpenedAtTheNextStart)
@@ -96,8 +114,8 @@ TEST_F(StoredCameraTest, StoredNetworkCameraNotAnsweringIsKeptLostUntilItComes)
     tickWhenReaderSees(false, 20s);
     EXPECT_TRUE(hCapWnd->waitForFrameAfter(0, 10s));
     window->close();
-    EXPECT_EQ(told, (std::vector{WatchEvent::Kind::Started, WatchEvent::Kind::CameraLost,
-                                 WatchEvent::Kind::CameraBack, WatchEvent::Kind::Stopped}));
+    EXPECT_EQ(toldKinds(), (std::vector{WatchEvent::Kind::Started, WatchEvent::Kind::CameraLost,
+                                        WatchEvent::Kind::CameraBack, WatchEvent::Kind::Stopped}));
     Settings = SettingsRecord{};
     ASSERT_TRUE(sLoadSettings());
     EXPECT_EQ(Settings.EXT.CAMERA, url) << "kept";
@@ -115,6 +133,28 @@ TEST_F(StoredCameraTest, StoredFileThatIsGoneFallsBackToTheSearchAndStaysStored)
     EXPECT_EQ(hCapWnd->driverIndex(), 1);
     window->close();
     EXPECT_EQ(storedValue(QStringLiteral("EXT"), QStringLiteral("CAMERA")), gone);
+}
+
+TEST_F(StoredCameraTest, CameraUnpluggedWhileWatchedIsToldLostAndBackWithoutItsPassword)
+{
+    using Kind = WatchEvent::Kind;
+    unplugged = false;
+    setPreferredCamera(QString());
+    setDriverEnumerator([] {
+        return std::vector<DriverEntry>{{UnpluggableCamera().name(), [] { return std::make_unique<UnpluggableCamera>(); }}};
+    });
+    startWindow();
+    tickWhenReaderSees(false, 10s);
+    unplugged = true;
+    tickWhenReaderSees(true, 10s);
+    unplugged = false;
+    tickWhenReaderSees(false, 10s);
+    window->close();
+
+    EXPECT_EQ(toldKinds(), (std::vector{Kind::Started, Kind::CameraLost, Kind::CameraBack, Kind::Stopped}));
+    for (size_t i = 0; i + 1 < told.size(); ++i)
+        EXPECT_EQ(told[i].name, QStringLiteral("rtsp://guard@10.0.0.7/stream")) << i;
+    EXPECT_TRUE(told.back().ok) << "the settings were saved";
 }
 
 }  // namespace
