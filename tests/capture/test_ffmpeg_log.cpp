@@ -6,48 +6,11 @@ extern "C" {
 #include <libavutil/log.h>
 }
 
-#include <QFile>
-#include <QTemporaryFile>
+#include "tests/support/StandardError.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <unistd.h>
-
 namespace {
-
-// What the process writes to its standard error while the object lives.
-class StandardErrorCapture {
-public:
-    StandardErrorCapture()
-    {
-        file_.open();
-        std::fflush(stderr);
-        saved_ = ::dup(STDERR_FILENO);
-        ::dup2(file_.handle(), STDERR_FILENO);
-    }
-    ~StandardErrorCapture() { restore(); }
-    QString text()
-    {
-        restore();
-        QFile written(file_.fileName());
-        written.open(QIODevice::ReadOnly);
-        return QString::fromUtf8(written.readAll());
-    }
-
-private:
-    void restore()
-    {
-        if (saved_ < 0)
-            return;
-        std::fflush(stderr);
-        ::dup2(saved_, STDERR_FILENO);
-        ::close(saved_);
-        saved_ = -1;
-    }
-    QTemporaryFile file_;
-    int saved_ = -1;
-};
 
 TEST(NetworkUrl, NetworkCamerasAreToldFromOtherSourcesAndTheirCredentialsMasked)
 {
@@ -79,15 +42,15 @@ TEST(FfmpegLog, WarningsAndErrorsOnceAMinuteEachWithoutCredentials)
     installFfmpegLog();
     AVCodecContext* first = avcodec_alloc_context3(avcodec_find_decoder(AV_CODEC_ID_MJPEG));
     AVCodecContext* second = avcodec_alloc_context3(avcodec_find_decoder(AV_CODEC_ID_MJPEG));
-    StandardErrorCapture capture;
-    for (int frame = 0; frame < 30; ++frame) {
-        av_log(first, AV_LOG_WARNING, "unable to decode APP fields: %s\n", "Invalid data");
-        av_log(second, AV_LOG_WARNING, "unable to decode APP fields: %s\n", "Invalid data");
-    }
-    av_log(nullptr, AV_LOG_ERROR, "Cannot open rtsp://admin:s3cret@10.0.0.9/live\n");
-    av_log(nullptr, AV_LOG_INFO, "Stream #0: Video: mjpeg\n");
-    av_log(first, AV_LOG_VERBOSE, "chatter\n");
-    const QString written = capture.text();
+    const QString written = QString::fromUtf8(standardErrorOf([first, second] {
+        for (int frame = 0; frame < 30; ++frame) {
+            av_log(first, AV_LOG_WARNING, "unable to decode APP fields: %s\n", "Invalid data");
+            av_log(second, AV_LOG_WARNING, "unable to decode APP fields: %s\n", "Invalid data");
+        }
+        av_log(nullptr, AV_LOG_ERROR, "Cannot open rtsp://admin:s3cret@10.0.0.9/live\n");
+        av_log(nullptr, AV_LOG_INFO, "Stream #0: Video: mjpeg\n");
+        av_log(first, AV_LOG_VERBOSE, "chatter\n");
+    }));
     avcodec_free_context(&first);
     avcodec_free_context(&second);
 
