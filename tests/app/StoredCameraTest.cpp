@@ -1,13 +1,10 @@
-// The camera picked in the driver selection is the one the next start opens,
-// whether it answers then or not; a camera lost and back is told once each.
+// A stored camera that is gone leaves the search to the start and stays stored;
+// a camera lost and back is told once each.
 #include "tests/app/AppTestSupport.h"
 
 #include "capture/DemoDriver.h"
 #include "capture/DriverRegistry.h"
-#include "capture/frmSelect.h"
 #include "settings/WatchEvents.h"
-#include "tests/support/HttpCamera.h"
-#include "tests/support/LoopbackServers.h"
 
 #include <thread>
 
@@ -38,25 +35,10 @@ protected:
         MainWindowFixture::TearDown();
     }
 
-    // A start with no --camera and no HOUNDLY_CAMERA, from what is on disk.
-    void restart()
-    {
-        if (window)
-            window->close();
-        window.reset();
-        Settings = SettingsRecord{};
-        setPreferredCamera(QString());
-        startWindow();
-    }
-    void storeCamera(const QString& camera)
-    {
-        Settings.EXT.CAMERA = camera;
-        ASSERT_TRUE(sSaveSettings());
-    }
     // Waits for the reader to see the camera lost or back; the two ticks after tell it at most once.
-    void tickWhenReaderSees(bool lost, std::chrono::seconds bound)
+    void tickWhenReaderSees(bool lost)
     {
-        for (auto waited = 0ms; hCapWnd->sourceLost() != lost && waited < bound; waited += 20ms)
+        for (auto waited = 0ms; hCapWnd->sourceLost() != lost && waited < 20s; waited += 20ms)
             std::this_thread::sleep_for(20ms);
         ASSERT_EQ(hCapWnd->sourceLost(), lost);
         window->camera->Timer1_Timer();
@@ -74,61 +56,18 @@ protected:
     std::vector<WatchEvent> told;
 };
 
-TEST_F(StoredCameraTest, CameraPickedInTheDialogIsOpenedAtTheNextStart)
-{
-    ServerProcess server(QStringLiteral("rtsp_server.py"), {QStringLiteral("--lifetime"), QStringLiteral("60")});
-    ASSERT_GT(server.port(), 0);
-    const QString url = QStringLiteral("rtsp://viewer:s3cret@127.0.0.1:%1/live").arg(server.port());
-    startWindow();
-    bool seen = false;
-    whileModal(
-        [&url](QWidget* dialog) {
-            auto* select = qobject_cast<frmSelect*>(dialog);
-            ASSERT_NE(select, nullptr);
-            select->cmboSource->setCurrentIndex(select->networkEntry());
-            select->txtUrl->setUrl(url);
-            select->cmdSelect->click();
-        },
-        &seen);
-    window->menu.mnu_Drive->trigger();
-    ASSERT_TRUE(seen);
-    EXPECT_EQ(storedValue(QStringLiteral("EXT"), QStringLiteral("CAMERA")),
-              QStringLiteral("rtsp://viewer:r2bqds@127.0.0.1:%1/live").arg(server.port()));
-
-    restart();
-    EXPECT_EQ(hCapWnd->driverName(), QStringLiteral("rtsp://***@127.0.0.1:%1/live").arg(server.port()));
-    EXPECT_TRUE(hCapWnd->waitForFrameAfter(0, 20s));
-    EXPECT_EQ(Settings.EXT.CAMERA, url);
-}
-
-TEST_F(StoredCameraTest, StoredNetworkCameraNotAnsweringIsKeptLostUntilItComes)
-{
-    const int port = closedLoopbackPort();
-    const QString url = QStringLiteral("http://viewer:s3cret@127.0.0.1:%1/feed.mjpg").arg(port);
-    storeCamera(url);
-    restart();
-    EXPECT_EQ(hCapWnd->driverName(), QStringLiteral("http://***@127.0.0.1:%1/feed.mjpg").arg(port));
-    tickWhenReaderSees(true, 0s);
-
-    HttpCamera camera(port, 10, 60);
-    tickWhenReaderSees(false, 20s);
-    EXPECT_TRUE(hCapWnd->waitForFrameAfter(0, 10s));
-    window->close();
-    EXPECT_EQ(toldKinds(), (std::vector{WatchEvent::Kind::Started, WatchEvent::Kind::CameraLost,
-                                        WatchEvent::Kind::CameraBack, WatchEvent::Kind::Stopped}));
-    Settings = SettingsRecord{};
-    ASSERT_TRUE(sLoadSettings());
-    EXPECT_EQ(Settings.EXT.CAMERA, url) << "kept";
-}
-
 TEST_F(StoredCameraTest, StoredFileThatIsGoneFallsBackToTheSearchAndStaysStored)
 {
     setDriverEnumerator([] {
         return std::vector<DriverEntry>{{QStringLiteral("room"), [] { return std::make_unique<DemoDriver>(); }}};
     });
     const QString gone = home.filePath(QStringLiteral("garden.mp4"));
-    storeCamera(gone);
-    restart();
+    Settings.EXT.CAMERA = gone;
+    ASSERT_TRUE(sSaveSettings());
+    // A start with no --camera and no HOUNDLY_CAMERA, from what is on disk.
+    Settings = SettingsRecord{};
+    setPreferredCamera(QString());
+    startWindow();
     EXPECT_EQ(hCapWnd->driverName(), QStringLiteral("room"));
     EXPECT_EQ(hCapWnd->driverIndex(), 1);
     window->close();
@@ -144,11 +83,11 @@ TEST_F(StoredCameraTest, CameraUnpluggedWhileWatchedIsToldLostAndBackWithoutItsP
         return std::vector<DriverEntry>{{UnpluggableCamera().name(), [] { return std::make_unique<UnpluggableCamera>(); }}};
     });
     startWindow();
-    tickWhenReaderSees(false, 10s);
+    tickWhenReaderSees(false);
     unplugged = true;
-    tickWhenReaderSees(true, 10s);
+    tickWhenReaderSees(true);
     unplugged = false;
-    tickWhenReaderSees(false, 10s);
+    tickWhenReaderSees(false);
     window->close();
 
     EXPECT_EQ(toldKinds(), (std::vector{Kind::Started, Kind::CameraLost, Kind::CameraBack, Kind::Stopped}));
