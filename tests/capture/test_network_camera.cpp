@@ -33,45 +33,31 @@ protected:
     CaptureWindow window;
 };
 
-// 150 frames sent in 3 s arrive in about 3 s: not re-timed to a file's pace
-// (25 a second would take 6 s) and never behind the camera.
-TEST_F(NetworkCameraTest, HttpStreamIsReadAtTheCamerasOwnPace)
+// A camera that does not answer yet is kept and retried. Then 150 frames sent
+// in 3 s arrive in about 3 s: not re-timed to a file's pace (25 a second would
+// take 6 s) and never behind the camera. A dropped stream is reopened.
+TEST_F(NetworkCameraTest, AbsentCameraIsAwaitedReadAtItsOwnPaceAndReopened)
 {
     const int port = closedLoopbackPort();
-    HttpCamera camera(port, 50, 3);
     connectTo(QStringLiteral("http://viewer:s3cret@127.0.0.1:%1/feed.mjpg").arg(port));
+    EXPECT_TRUE(window.latestFrame().isNull());
     QString name;
     QString version;
     ASSERT_TRUE(capGetDriverDescriptionA(0, name, version));
     EXPECT_EQ(name, QStringLiteral("http://***@127.0.0.1:%1/feed.mjpg").arg(port));
-
-    uint64_t first = 0;
-    ASSERT_TRUE(window.waitForFrameAfter(0, 10s, &first));
-    const Clock::time_point start = Clock::now();
-    uint64_t last = first;
-    // The stream ends after its 3 s: the camera is then lost.
-    while (window.waitForFrameAfter(last, 2s, &last)) {
-    }
-    const auto elapsed = Clock::now() - start - 2s;
-    EXPECT_LT(elapsed, 4500ms);
-    EXPECT_GE(last - first, 100u) << "frames arrive as they are sent";
-    EXPECT_TRUE(window.latestFrame().isNull()) << "lost at the end of the stream";
-}
-
-TEST_F(NetworkCameraTest, DroppedStreamIsReopenedAndAbsentCameraKeptAtStart)
-{
-    const int port = closedLoopbackPort();
-    const QString url = QStringLiteral("http://127.0.0.1:%1/feed.mjpg").arg(port);
-    // Nothing answers yet: with no camera connected, it is kept and retried.
-    setPreferredCamera(url);
-    ASSERT_TRUE(capDriverConnect(&window, 0));
-    EXPECT_TRUE(window.latestFrame().isNull());
     {
-        HttpCamera camera(port, 10, 60);
-        uint64_t number = 0;
-        ASSERT_TRUE(window.waitForFrameAfter(0, 20s, &number));
+        HttpCamera camera(port, 50, 3);
+        uint64_t first = 0;
+        ASSERT_TRUE(window.waitForFrameAfter(0, 20s, &first));
         EXPECT_EQ(window.latestFrame().size(), QSize(320, 240));
-        camera.stop();
+        const Clock::time_point start = Clock::now();
+        uint64_t last = first;
+        // The stream ends after its 3 s: the camera is then lost.
+        while (window.waitForFrameAfter(last, 2s, &last)) {
+        }
+        const auto elapsed = Clock::now() - start - 2s;
+        EXPECT_LT(elapsed, 4500ms);
+        EXPECT_GE(last - first, 100u) << "frames arrive as they are sent";
         ASSERT_TRUE(waitUntil([&] { return window.latestFrame().isNull(); }, 10s)) << "the drop is noticed";
     }
     HttpCamera again(port, 10, 60);
