@@ -56,7 +56,11 @@ TEST_F(NetworkCameraTest, AbsentCameraIsAwaitedReadAtItsOwnPaceAndReopened)
     HttpCamera again(port, 10, 60);
     uint64_t number = 0;
     window.latestFrame(&number);
-    EXPECT_TRUE(window.waitForFrameAfter(number, 20s)) << "reopened";
+    EXPECT_TRUE(window.waitForFrameAfter(number, 20s, &number)) << "reopened";
+
+    // Picked again, the camera keeps its one connection (this server takes one viewer).
+    connectTo(QStringLiteral("http://viewer:s3cret@127.0.0.1:%1/feed.mjpg").arg(port));
+    EXPECT_TRUE(window.waitForFrameAfter(number, 5s));
 
     // Once a camera is in use, a camera that does not answer is not switched to.
     setPreferredCamera(QStringLiteral("http://127.0.0.1:%1/none").arg(closedLoopbackPort()));
