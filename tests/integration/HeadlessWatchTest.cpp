@@ -350,6 +350,30 @@ TEST(HoundlyProcessTest, NoJapaneseFontIsTold)
     EXPECT_GE(terminate(houndly), 0);
 }
 
+// Every local user may read a command line: the password of a --camera URL is
+// overwritten there once read, and only there; the camera opens all the same.
+TEST(HoundlyProcessTest, ACameraPasswordLeavesTheProcessTableOnceRead)
+{
+    QTemporaryDir home;
+    const int port = closedLoopbackPort();
+    const QString url = QStringLiteral("http://viewer:Gr4nite-Owl@127.0.0.1:%1/feed.mjpg").arg(port);
+    const QByteArray hidden = QStringLiteral("http://viewer:***********@127.0.0.1:%1/feed.mjpg").arg(port).toUtf8();
+    const std::pair<QStringList, QByteArrayList> rows[] = {
+        {{QStringLiteral("--camera"), url, QStringLiteral("--headless")}, {"--camera", hidden, "--headless", ""}},
+        {{QStringLiteral("--camera=") + url}, {"--camera=" + hidden, ""}},
+    };
+    for (const auto& [arguments, shown] : rows) {
+        HttpCamera camera(port, 10, 60);
+        QProcess houndly;
+        startHoundly(houndly, home.path(), arguments, kOffscreen);
+        OutputLines output(houndly);
+        ASSERT_TRUE(output.waitFor(QStringLiteral("started: camera http://***@127.0.0.1"), 30000)) << output.all().toStdString();
+        const QByteArray commandLine = readFileBytes(QStringLiteral("/proc/%1/cmdline").arg(houndly.processId()));
+        EXPECT_EQ(commandLine.split('\0').mid(1), shown);
+        EXPECT_GE(terminate(houndly), 0);
+    }
+}
+
 TEST(HoundlyProcessTest, OptionsAreCheckedBeforeStarting)
 {
     QTemporaryDir home;
