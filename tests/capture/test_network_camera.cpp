@@ -54,7 +54,7 @@ TEST(NetworkUrl, NetworkCamerasAreToldFromOtherSourcesAndTheirCredentialsMasked)
         const char* masked;
     } rows[] = {
         {"rtsp://admin:s3cret@10.0.0.9:554/live", "rtsp://***@10.0.0.9:554/live"},
-        {"http://viewer@cam/video.mjpg", "http://***@cam/video.mjpg"},
+        {"http://viewer@cam/video.mjpg", "http://***@cam/video.mjpg"}, {"RTSP://a:b@cam/1", "RTSP://***@cam/1"},
         {"http://admin:p@ss@cam/v?next=a@b", "http://***@cam/v?next=a@b"},
         {"opening rtsp://a:b@x/1 and http://c:d@y/2 failed", "opening rtsp://***@x/1 and http://***@y/2 failed"},
         {"rtsp://cam/live", "rtsp://cam/live"},
