@@ -80,6 +80,8 @@ TEST(FfmpegLog, WarningsAndErrorsOnceAMinuteEachWithoutCredentials)
         av_log(nullptr, AV_LOG_ERROR, "Cannot open rtsp://admin:s3cret@10.0.0.9/live\n");
         av_log(nullptr, AV_LOG_INFO, "Stream #0: Video: mjpeg\n");
         av_log(first, AV_LOG_VERBOSE, "chatter\n");
+        for (int frame = 0; frame < 300; ++frame)  // ever-changing messages: 256 different ones a minute
+            av_log(nullptr, AV_LOG_ERROR, "frame %d lost\n", frame);
     }));
     avcodec_free_context(&first);
     avcodec_free_context(&second);
@@ -92,6 +94,7 @@ TEST(FfmpegLog, WarningsAndErrorsOnceAMinuteEachWithoutCredentials)
     EXPECT_FALSE(written.contains(QStringLiteral("Stream #0")));
     EXPECT_FALSE(written.contains(QStringLiteral("chatter")));
     EXPECT_FALSE(written.contains(QStringLiteral("0x"))) << "no addresses";
+    EXPECT_EQ(written.count(QStringLiteral(" lost\n")), 256 - 2);
 }
 
 class NetworkCameraTest : public ::testing::Test {
@@ -114,8 +117,7 @@ TEST_F(NetworkCameraTest, AbsentCameraIsAwaitedReadAtItsOwnPaceAndReopened)
     const int port = closedLoopbackPort();
     connectTo(QStringLiteral("http://viewer:s3cret@127.0.0.1:%1/feed.mjpg").arg(port));
     EXPECT_TRUE(window.latestFrame().isNull());
-    QString name;
-    QString version;
+    QString name, version;
     ASSERT_TRUE(capGetDriverDescriptionA(0, name, version));
     EXPECT_EQ(name, QStringLiteral("http://***@127.0.0.1:%1/feed.mjpg").arg(port));
     {
@@ -138,10 +140,7 @@ TEST_F(NetworkCameraTest, AbsentCameraIsAwaitedReadAtItsOwnPaceAndReopened)
         const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
         const int one = 1;
         ::setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        address.sin_port = htons(static_cast<uint16_t>(port));
+        sockaddr_in address{AF_INET, htons(static_cast<uint16_t>(port)), {htonl(INADDR_LOOPBACK)}, {}};
         ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
         ASSERT_EQ(::listen(listener, 4), 0);
         std::vector<Clock::time_point> tries;
