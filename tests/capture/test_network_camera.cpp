@@ -151,7 +151,7 @@ TEST_F(NetworkCameraTest, AbsentCameraIsAwaitedReadAtItsOwnPaceAndReopened)
         ::close(listener);
         ASSERT_EQ(tries.size(), 2u);
         EXPECT_GE(tries[1] - tries[0], 2900ms);
-        EXPECT_LT(tries[1] - tries[0], 6000ms);
+        EXPECT_LT(tries[1] - tries[0], 4000ms);
     }
     HttpCamera again(port, 10, 60);
     uint64_t number = 0;
@@ -162,9 +162,13 @@ TEST_F(NetworkCameraTest, AbsentCameraIsAwaitedReadAtItsOwnPaceAndReopened)
     connectTo(QStringLiteral("http://viewer:s3cret@127.0.0.1:%1/feed.mjpg").arg(port));
     EXPECT_TRUE(window.waitForFrameAfter(number, 5s));
 
-    // Once a camera is in use, a camera that does not answer is not switched to.
-    setPreferredCamera(QStringLiteral("http://127.0.0.1:%1/none").arg(closedLoopbackPort()));
+    // Once a camera is in use, one that does not answer is not switched to, after 5 s of waiting for it.
+    ServerProcess silent(QStringLiteral("silent_server.py"), {QStringLiteral("--lifetime"), QStringLiteral("20")});
+    setPreferredCamera(QStringLiteral("http://127.0.0.1:%1/none").arg(silent.port()));
+    const Clock::time_point asked = Clock::now();
     EXPECT_FALSE(capDriverConnect(&window, 0));
+    EXPECT_GE(Clock::now() - asked, 4900ms);
+    EXPECT_LT(Clock::now() - asked, 7000ms);
     EXPECT_TRUE(window.waitForFrameAfter(0, 5s));
 }
 
