@@ -40,7 +40,8 @@ const QString kDesktop = QStringLiteral("xcb;offscreen");
 // The program on the application folder `home`, without a display, on a
 // Japanese desktop; with no platform chosen it must decide to watch headless by itself.
 void startHoundly(QProcess& process, const QString& home, const QStringList& arguments, const QString& platform = {},
-                  QProcess::ProcessChannelMode channels = QProcess::MergedChannels)
+                  QProcess::ProcessChannelMode channels = QProcess::MergedChannels,
+                  const QString& program = QStringLiteral(HOUNDLY_EXECUTABLE))
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "JOURNAL_STREAM", "WINDIR",
@@ -53,7 +54,7 @@ void startHoundly(QProcess& process, const QString& home, const QStringList& arg
     environment.insert(QStringLiteral("HOUNDLY_DEMO_PERIOD"), QStringLiteral("5"));
     process.setProcessEnvironment(environment);
     process.setProcessChannelMode(channels);
-    process.start(QStringLiteral(HOUNDLY_EXECUTABLE), arguments);
+    process.start(program, arguments);
 }
 
 // True once the process catches SIGTERM (and SIGINT with it): from then on the
@@ -460,16 +461,12 @@ TEST(HoundlyProcessTest, TheReadmesQuickTryRaisesAnAlarm)
         paragraphs, [](const QString& text) { return text.startsWith(QStringLiteral("    ")) && text.contains(QStringLiteral("/tmp/try")); });
     ASSERT_NE(example, paragraphs.end());
     QTemporaryDir home;
-    const QString script = QString(*example)
+    // Only what the README sets: not the folder nor the period the test's start gives.
+    const QString script = QStringLiteral("unset HOUNDLY_HOME HOUNDLY_DEMO_PERIOD\n") + QString(*example)
                                .replace(QStringLiteral("/tmp/try"), home.path())
                                .replace(QStringLiteral(" houndly "), QStringLiteral(" exec " HOUNDLY_EXECUTABLE " "));
     QProcess houndly;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "HOUNDLY_HOME", "HOUNDLY_CAMERA"})
-        environment.remove(QString::fromLatin1(variable));
-    houndly.setProcessEnvironment(environment);
-    houndly.setProcessChannelMode(QProcess::MergedChannels);
-    houndly.start(QStringLiteral("bash"), {QStringLiteral("-euc"), script});
+    startHoundly(houndly, home.path(), {QStringLiteral("-euc"), script}, {}, QProcess::MergedChannels, QStringLiteral("bash"));
     OutputLines output(houndly);
     EXPECT_TRUE(output.waitFor(QStringLiteral("alarm: count"), 30000)) << script.toStdString() << "\n" << output.all().toStdString();
     EXPECT_GE(terminate(houndly), 0);
@@ -483,20 +480,16 @@ TEST(HoundlyProcessTest, ACameraPasswordLeavesTheProcessTableOnceRead)
     const int port = closedLoopbackPort();
     const QString url = QStringLiteral("http://viewer:Gr4nite-Owl@127.0.0.1:%1/feed.mjpg").arg(port);
     const QByteArray hidden = QStringLiteral("http://viewer:***********@127.0.0.1:%1/feed.mjpg").arg(port).toUtf8();
-    const std::pair<QStringList, QByteArrayList> rows[] = {
-        {{QStringLiteral("--camera"), url, QStringLiteral("--headless")}, {"--camera", hidden, "--headless", ""}},
-        {{QStringLiteral("--camera=") + url}, {"--camera=" + hidden, ""}},
-    };
-    for (const auto& [arguments, shown] : rows) {
-        HttpCamera camera(port, 10, 60);
-        QProcess houndly;
-        startHoundly(houndly, home.path(), arguments, kOffscreen);
-        OutputLines output(houndly);
-        ASSERT_TRUE(output.waitFor(QStringLiteral("started: camera http://***@127.0.0.1"), 30000)) << output.all().toStdString();
-        const QByteArray commandLine = readFileBytes(QStringLiteral("/proc/%1/cmdline").arg(houndly.processId()));
-        EXPECT_EQ(commandLine.split('\0').mid(1), shown);
-        EXPECT_GE(terminate(houndly), 0);
-    }
+    HttpCamera camera(port, 10, 60);
+    QProcess houndly;
+    // Both forms of the option; the last one is watched.
+    startHoundly(houndly, home.path(), {QStringLiteral("--camera=") + url, QStringLiteral("--camera"), url, QStringLiteral("--headless")},
+                 kOffscreen);
+    OutputLines output(houndly);
+    ASSERT_TRUE(output.waitFor(QStringLiteral("started: camera http://***@127.0.0.1"), 30000)) << output.all().toStdString();
+    const QByteArray commandLine = readFileBytes(QStringLiteral("/proc/%1/cmdline").arg(houndly.processId()));
+    EXPECT_EQ(commandLine.split('\0').mid(1), (QByteArrayList{"--camera=" + hidden, "--camera", hidden, "--headless", ""}));
+    EXPECT_GE(terminate(houndly), 0);
 }
 
 }  // namespace
