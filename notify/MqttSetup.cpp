@@ -33,8 +33,9 @@ std::optional<std::pair<QString, int>> brokerOf(const QString& text)
     }
     bool number = true;
     const int value = port.isEmpty() ? 0 : port.toInt(&number);
-    if (host.isEmpty() || host.contains(u'[') || host.contains(u']') || !number || value < 0 || value > 65535 ||
-        (!port.isEmpty() && value == 0))
+    // A URL ("mqtt://user:password@host") is no address: its account belongs in MQTTUSER and MQTTPASS.
+    if (host.isEmpty() || host.contains(QRegularExpression(QStringLiteral("[][@/]"))) || !number || value < 0 ||
+        value > 65535 || (!port.isEmpty() && value == 0))
         return std::nullopt;
     return std::pair{host, value};
 }
@@ -49,7 +50,9 @@ std::optional<MqttSetup> mqttSetupOf(const SettingsRecord::Ext& ext, const QStri
         return std::nullopt;
     const std::optional<std::pair<QString, int>> address = brokerOf(broker);
     if (!address) {
-        why = QStringLiteral("MQTT %1 is no broker: \"host\", \"host port\" or \"host:port\"").arg(broker);
+        // Text with an account may hold its password: the line names the rule without it.
+        const QString shown = broker.contains(u'@') ? QStringLiteral("with an account") : broker;
+        why = QStringLiteral("MQTT %1 is no broker: \"host\", \"host port\" or \"host:port\"").arg(shown);
         return std::nullopt;
     }
     MqttSetup setup;

@@ -360,6 +360,9 @@ TEST(MqttSetup, BrokersPortsAndPrefixesFromTheSettings)
         {"host 65536", "", false, nullptr, 0, ""},
         {"host", "a/+/b", false, nullptr, 0, ""},
         {"host", "$SYS", false, nullptr, 0, ""},
+        {"mqtt://broker.local", "", false, nullptr, 0, ""},
+        {"owner:s3cret@broker.local", "", false, nullptr, 0, ""},
+        {"mqtt://owner:s3cret@broker.local:1883", "", false, nullptr, 0, ""},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.broker + std::string(" ") + row.topic);
@@ -371,6 +374,7 @@ TEST(MqttSetup, BrokersPortsAndPrefixesFromTheSettings)
         const std::optional<MqttSetup> setup = mqttSetupOf(ext, QStringLiteral("/srv/Yard 1"), why);
         ASSERT_EQ(setup.has_value(), row.host != nullptr) << why.toStdString();
         EXPECT_EQ(why.isEmpty(), setup.has_value());
+        EXPECT_FALSE(why.contains(QStringLiteral("s3cret")));
         if (setup) {
             EXPECT_EQ(setup->options.host, QString::fromLatin1(row.host));
             EXPECT_EQ(setup->options.port, row.port);
